@@ -241,31 +241,41 @@ void tst_dirs::mergesConflictCopies_data()
 {
     QTest::addColumn<QString>("copyName"); // beside ｽｹｼﾞｭｰﾙ.txt, which holds oldContent
     QTest::addColumn<QByteArray>("copy");
+    // What stands at the copy's name: "file", or a link or second name of a file of the user's
+    // that holds `copy` ("link", "hard link"), or a link to a FIFO or a folder.
+    QTest::addColumn<QString>("form");
     QTest::addColumn<QByteArray>("after"); // "<not offered>" when it is no copy of the file
     QTest::addColumn<int>("added");        // -1 when the copy is refused
 
     const QByteArray old = oldContent.toLatin1();
     const QByteArray notOffered("<not offered>");
     const QString syncthing = QStringLiteral("ｽｹｼﾞｭｰﾙ.sync-conflict-20261207-101500-ABCDEF1.txt");
+    const QByteArray privateKey("\"200012171-----BEGIN OPENSSH PRIVATE KEY-----\"\r\n");
     // clang-format off
     QTest::newRow("Syncthing: records and hand-written lines the file lacks")
-            << syncthing << old + "\"200012171copy\"\r\nhand\r\n\r\n"
+            << syncthing << old + "\"200012171copy\"\r\nhand\r\n\r\n" << "file"
             << old + "\"200012171copy\"\r\n\"hand\"\r\n" << 2;
     QTest::newRow("Nextcloud")
             << "ｽｹｼﾞｭｰﾙ (conflicted copy 2026-12-07 101500).txt" << QByteArray("\"200012180n\"\r\n")
-            << old + "\"200012180n\"\r\n" << 1;
+            << "file" << old + "\"200012180n\"\r\n" << 1;
     QTest::newRow("Dropbox: records of one date side by side")
             << "ｽｹｼﾞｭｰﾙ (山田's conflicted copy 2026-12-07).txt"
-            << QByteArray("\"200012160old\"\r\n\"200012160other\"\r\n")
+            << QByteArray("\"200012160old\"\r\n\"200012160other\"\r\n") << "file"
             << QByteArray("\"200012160old\"\r\n\"200012160other\"\r\n\"200012171before\"\r\n") << 1;
-    QTest::newRow("nothing new: renamed all the same") << syncthing << old << old << 0;
+    QTest::newRow("nothing new: renamed all the same") << syncthing << old << "file" << old << 0;
     QTest::newRow("copy of another file") << "別.sync-conflict-20261207-101500-ABCDEF1.txt"
-            << old << notOffered << 0;
-    QTest::newRow("copy merged before") << syncthing + ".merged" << old << notOffered << 0;
+            << old << "file" << notOffered << 0;
+    QTest::newRow("copy merged before") << syncthing + ".merged" << old << "file" << notOffered << 0;
     QTest::newRow("copy with text after a closing quotation mark is left alone")
-            << syncthing << QByteArray("\"200012180a\"\r\n\"200012180b\"x\r\n") << old << -1;
+            << syncthing << QByteArray("\"200012180a\"\r\n\"200012180b\"x\r\n") << "file" << old << -1;
     QTest::newRow("copy that is not CP932 is left alone")
-            << syncthing << QByteArray("\"200012180\x80\xFF\"\r\n") << old << -1;
+            << syncthing << QByteArray("\"200012180\x80\xFF\"\r\n") << "file" << old << -1;
+    QTest::newRow("link to a private file of the user's is passed over")
+            << syncthing << privateKey << "link" << old << -1;
+    QTest::newRow("second name of a private file is passed over")
+            << syncthing << privateKey << "hard link" << old << -1;
+    QTest::newRow("link to a FIFO is passed over") << syncthing << QByteArray() << "link to FIFO" << old << -1;
+    QTest::newRow("link to a folder is passed over") << syncthing << QByteArray() << "link to folder" << old << -1;
     // clang-format on
 }
 
@@ -273,16 +283,47 @@ void tst_dirs::mergesConflictCopies()
 {
     QFETCH(QString, copyName);
     QFETCH(QByteArray, copy);
+    QFETCH(QString, form);
     QFETCH(QByteArray, after);
     QFETCH(int, added);
     QVERIFY(writeBytes(m_path, oldContent.toLatin1()));
     const QString copyPath = m_dir->filePath(copyName);
-    QVERIFY(writeBytes(copyPath, copy));
-    if (after == "<not offered>") {
-        QVERIFY(conflictcopy::find(m_path).isEmpty());
+    if (form == "file") {
+        QVERIFY(writeBytes(copyPath, copy));
+    } else {
+        // Planted by whoever may write into the synced folder.
+        const QString pointee = m_dir->filePath(form == "link to folder" ? "ssh" : "id_ed25519");
+        const QByteArray pointeeName = QFile::encodeName(pointee);
+        if (form == "link to FIFO")
+            QCOMPARE(::mkfifo(pointeeName.constData(), 0600), 0);
+        else if (form == "link to folder")
+            QVERIFY(QDir().mkdir(pointee));
+        else
+            QVERIFY(writeBytes(pointee, copy));
+        if (form == "hard link")
+            QCOMPARE(::link(pointeeName.constData(), QFile::encodeName(copyPath).constData()), 0);
+        else
+            QVERIFY(QFile::link(pointee, copyPath));
+        const conflictcopy::Found found = conflictcopy::find(m_path);
+        QVERIFY(found.copies.isEmpty());
+        const QString reason = form == "hard link"
+                ? QStringLiteral("このファイルには別の名前（ハードリンク）が 1 個あります。")
+                : QStringLiteral("シンボリックリンクです。リンクの先のファイルは読みません。");
+        QCOMPARE(found.passedOver, (QList<conflictcopy::PassedOver> {{copyPath, reason}}));
+        // Nor is it read when asked for by name (it may have taken the copy's name since).
+        const conflictcopy::Result result = conflictcopy::merge(m_path, copyPath);
+        QCOMPARE(result.status, conflictcopy::Status::CopyUnreadable);
+        QCOMPARE(result.detail, reason);
+        QCOMPARE(readBytes(m_path), after);
+        QVERIFY(QFileInfo(copyPath).isSymLink() || form == "hard link");
+        QVERIFY(!QFileInfo::exists(copyPath + ".merged"));
         return;
     }
-    QCOMPARE(conflictcopy::find(m_path), QStringList {copyPath});
+    if (after == "<not offered>") {
+        QCOMPARE(conflictcopy::find(m_path).copies, QStringList());
+        return;
+    }
+    QCOMPARE(conflictcopy::find(m_path).copies, QStringList {copyPath});
 
     const conflictcopy::Result result = conflictcopy::merge(m_path, copyPath);
     QCOMPARE(readBytes(m_path), after);
@@ -296,7 +337,7 @@ void tst_dirs::mergesConflictCopies()
     // Kept under a name that is not offered again.
     QCOMPARE(result.renamedTo, copyPath + ".merged");
     QCOMPARE(readBytes(result.renamedTo), copy);
-    QVERIFY(conflictcopy::find(m_path).isEmpty());
+    QCOMPARE(conflictcopy::find(m_path).copies, QStringList());
 }
 
 void tst_dirs::refusedAddsLeaveTheFile_data()
